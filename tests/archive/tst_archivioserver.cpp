@@ -1,0 +1,234 @@
+#include "AmbienteTest.h"
+
+#include "archive/Archivio.h"
+#include "archive/ArchivioEsempio.h"
+#include "archive/CreazioneDB.h"
+#include "archive/IndirizzoServer.h"
+#include "archive/Module1.h"
+#include "archive/Schema.h"
+#include "diary/GrigliaDettaglio.h"
+#include "diary/MeseDiario.h"
+#include "diary/RigheDipendenti.h"
+#include "diary/SalvataggioMese.h"
+#include "printing/Esportazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// The same archive on a file and on the private PostgreSQL server the test run starts: the
+// schema, the month, its save and its export come out the same on both engines.
+class TestArchivioServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void indirizzi_data();
+    void indirizzi();
+    void schemaSulServer();
+    void stessoArchivioSuEntrambi();
+    void archivioOccupato();
+
+private:
+    QString m_server;
+};
+
+void TestArchivioServer::initTestCase()
+{
+    QFile f(QDir(qEnvironmentVariable("CARTAVIA_TEST_BIN")).filePath(QStringLiteral("pg/indirizzo")));
+    QVERIFY2(f.open(QIODevice::ReadOnly), "il server PostgreSQL delle prove non è avviato (ctest lo avvia)");
+    m_server = QString::fromUtf8(f.readAll()).trimmed();
+    QVERIFY(IndirizzoServer::E(m_server));
+}
+
+// Each test starts from an empty database.
+void TestArchivioServer::init()
+{
+    Archivio db(m_server);
+    db.esegui(QStringLiteral("DROP SCHEMA public CASCADE"));
+    db.esegui(QStringLiteral("CREATE SCHEMA public"));
+}
+
+void TestArchivioServer::indirizzi_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("utente");
+    QTest::newRow("completo") << "postgresql://paghe@server.azienda.it:5433/presenze"
+                              << "server.azienda.it" << 5433 << "presenze"
+                              << "paghe";
+    QTest::newRow("porta predefinita") << "postgres://srv/presenze"
+                                       << "srv" << 5432 << "presenze"
+                                       << "";
+    QTest::newRow("socket") << "postgresql:///presenze?host=/var/run/postgresql"
+                            << "/var/run/postgresql" << 5432 << "presenze"
+                            << "";
+    QTest::newRow("socket con spazi") << "postgresql:///p?host=/tmp/pg%20prova%26x&port=41234&user=postgres"
+                                      << "/tmp/pg prova&x" << 41234 << "p"
+                                      << "postgres";
+    QTest::newRow("senza database") << "postgresql://srv/"
+                                    << "" << 0 << ""
+                                    << "";
+    QTest::newRow("con password") << "postgresql://u:segreta@srv/p"
+                                  << "" << 0 << ""
+                                  << "";
+    QTest::newRow("porta non valida") << "postgresql:///p?host=/tmp&port=abc"
+                                      << "" << 0 << ""
+                                      << "";
+    QTest::newRow("parametro sconosciuto") << "postgresql://srv/p?sslmode=disable"
+                                           << "" << 0 << ""
+                                           << "";
+}
+
+// An address reads into its parts, and back into the same parts from its own text; a password in
+// it, or anything else it cannot honour, is refused with the reason.
+void TestArchivioServer::indirizzi()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, host);
+    QFETCH(int, porta);
+    QFETCH(QString, database);
+    QFETCH(QString, utente);
+    QString errore;
+    const auto letto = IndirizzoServer::Leggi(testo, &errore);
+    QCOMPARE(letto.has_value(), !host.isEmpty());
+    if (!letto) {
+        QVERIFY(errore.startsWith(QStringLiteral("Indirizzo del server non valido")));
+        return;
+    }
+    QCOMPARE(letto->host, host);
+    QCOMPARE(letto->porta, porta);
+    QCOMPARE(letto->database, database);
+    QCOMPARE(letto->utente, utente);
+    QCOMPARE(IndirizzoServer::Leggi(letto->Testo()), letto);
+}
+
+// The creation command makes every table, field and index there, and a second run changes nothing.
+void TestArchivioServer::schemaSulServer()
+{
+    for (int volta = 0; volta < 2; ++volta) {
+        CreazioneDB c;
+        QVERIFY2(c.CreaDB(m_server), qPrintable(c.DescrizioneUltimoErrore()));
+    }
+    Archivio db(m_server);
+    for (const Schema::Tabella& t : Schema::Tabelle()) {
+        QStringList attesi;
+        for (const Schema::Campo& c : t.campi)
+            attesi << c.nome;
+        QCOMPARE(db.campi(t.nome), attesi);
+        QStringList indici;
+        for (const Schema::Indice& i : t.indici)
+            indici << Schema::NomeIndiceArchivio(t.nome, i.nome);
+        indici.sort();
+        QCOMPARE(db.indici(t.nome), indici);
+    }
+    // Keys go on from the highest one, and names compare without regard to case.
+    db.esegui(QStringLiteral("INSERT INTO TabellaStati (Indice, Stato) VALUES (7, 'F')"));
+    db.esegui(QStringLiteral("INSERT INTO Variabili (NomeVar, ValoreStringa) VALUES ('Prova', 'x')"));
+    QCOMPARE(db.valore(QStringLiteral("SELECT ValoreStringa FROM Variabili WHERE NomeVar = ? COLLATE NOCASE"),
+                   { QStringLiteral("PROVA") })
+                 .toString(),
+        QStringLiteral("x"));
+    bool doppio = false;
+    try {
+        db.esegui(QStringLiteral("INSERT INTO Variabili (NomeVar) VALUES ('PROVA')"));
+    } catch (const ErroreArchivio&) {
+        doppio = true;
+    }
+    QVERIFY(doppio);
+}
+
+namespace {
+
+QByteArray esporta(
+    const QString& archivio, const MeseAnno& mese, Esportazione::Formato formato, const QString& file)
+{
+    Esportazione::Richiesta r;
+    r.archivio = archivio;
+    r.mese = mese;
+    r.tipi = RigheDipendenti::CaricaTipi(archivio);
+    r.formato = formato;
+    r.file = file;
+    QFile::remove(file);
+    const Esportazione::Esito esito = Esportazione::Esporta(r);
+    if (!esito.errore.isEmpty())
+        return esito.errore.toUtf8();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The same sample on a file and on the server reads, saves and exports to the same bytes.
+void TestArchivioServer::stessoArchivioSuEntrambi()
+{
+    AmbienteTest amb(false);
+    ArchivioEsempio::Opzioni o;
+    o.dipendenti = 6;
+    o.mesi = 2;
+    o.seme = 21;
+    o.ultimoMese = QDate(2026, 3, 1);
+    const QString file = amb.percorso(QStringLiteral("Esempio.mdb"));
+    for (const QString& archivio : { file, m_server }) {
+        const ArchivioEsempio::Risultato r = ArchivioEsempio::Crea(archivio, o);
+        QVERIFY2(r.ok, qPrintable(r.errore));
+    }
+    const MeseAnno marzo { 3, 2026 };
+    for (int passo = 0; passo < 2; ++passo) {
+        for (const auto formato : { Esportazione::Formato::CsvRighe, Esportazione::Formato::CsvMese }) {
+            const QByteArray daFile = esporta(file, marzo, formato, amb.percorso(QStringLiteral("f.csv")));
+            QVERIFY(daFile.size() > 500);
+            QCOMPARE(esporta(m_server, marzo, formato, amb.percorso(QStringLiteral("s.csv"))), daFile);
+        }
+        if (passo == 1)
+            break;
+        // The same edits, typed into the month on each engine and saved: new days, changed days,
+        // a code and a cleared day.
+        for (const QString& archivio : { file, m_server }) {
+            GrigliaDettaglio::Parametri p;
+            p.archivio = archivio;
+            p.mese = QStringLiteral("Marzo");
+            p.anno = QStringLiteral("2026");
+            p.tipi = RigheDipendenti::CaricaTipi(archivio);
+            MeseDiario d;
+            QVERIFY(d.Carica(p));
+            QVERIFY(d.righe() > 6);
+            d.Digita(0, 1, QStringLiteral("7,5"));
+            d.Digita(0, 31, QStringLiteral("F"));
+            d.Digita(1, 2, QString());
+            d.Digita(d.righe() - 1, 15, QStringLiteral("3"));
+            SalvataggioMese s(d);
+            QVERIFY(s.Salva());
+        }
+    }
+}
+
+// A write that meets another copy's lock fails quickly as "busy", which the error routine waits
+// out behind the wait window; once the lock goes, it goes through.
+void TestArchivioServer::archivioOccupato()
+{
+    CreazioneDB c;
+    QVERIFY(c.CreaDB(m_server));
+    Archivio altro(m_server);
+    altro.inizia();
+    altro.esegui(QStringLiteral("LOCK TABLE TabellaStati IN ACCESS EXCLUSIVE MODE"));
+    Archivio db(m_server);
+    int numero = 0;
+    try {
+        InTransazione(
+            db, [&] { db.esegui(QStringLiteral("INSERT INTO TabellaStati (Stato) VALUES ('M')")); });
+    } catch (const ErroreArchivio& e) {
+        numero = e.numero();
+    }
+    QCOMPARE(numero, CodiciErrore::Bloccato);
+    altro.annulla();
+    InTransazione(db, [&] { db.esegui(QStringLiteral("INSERT INTO TabellaStati (Stato) VALUES ('M')")); });
+    QCOMPARE(db.valore(QStringLiteral("SELECT count(*) FROM TabellaStati")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestArchivioServer)
+#include "tst_archivioserver.moc"
